@@ -75,10 +75,14 @@ void TEventHandler::PostEvent(TComponent* Sender, const TNotifyEvent& Handler) {
 
 void TEventHandler::Post(TEventRecord Record) {
     auto record = std::make_unique<TEventRecord>(std::move(Record));
-    std::lock_guard guard(FQueueLock);
-    if (FTerminated || IsBlocked(record->Sender))
-        return;
-    FQueue.push_back(std::move(record));
+    {
+        std::lock_guard guard(FQueueLock);
+        if (FTerminated || IsBlocked(record->Sender))
+            return;
+        FQueue.push_back(std::move(record));
+    }
+    // Signalled after the lock is let go: woken under it, the thread would only sleep again on
+    // the lock, a second wake-up for every meter reading. Posters hold this handler alive.
     FQueueSignal.notify_all();
 }
 
@@ -132,7 +136,8 @@ void TEventHandler::Execute() {
             lock.lock();
             FCurrentEvent = nullptr;
         }
-        // Every post and the end signal under this lock, so the thread sleeps until there is work.
+        // Every post and the end signal change the queue under this lock, so the thread sleeps
+        // until there is work.
         FQueueSignal.wait(lock, [this] { return FTerminated || !FQueue.empty(); });
     }
     FQueue.clear();

@@ -6,15 +6,25 @@
 // window on the exam page (offscreen), its real chain, the timer and the meter; a pipeline's share
 // is that of every process in it. The three run one after the other for the same time, round
 // after round, the order turning each round, so that a change in the machine's load falls on all.
-// Per thread, the station's last recording shows where its time goes; the meter's update rate and
-// the capture's overruns are printed with it.
+// Each round prints the station's threads summed by name, with their wake-ups (voluntary context
+// switches): on a virtual machine a wake-up costs far more than on bare metal, and a thread whose
+// share grows round after round at the same wake-ups points at the machine, not at its work. The
+// last recording's threads are printed one by one; the meter's update rate and the capture's
+// overruns are printed with them.
 //
 // The station's recording file is synced to the disk every second on a thread of its own; `nosync`
 // measures it without that sync, so that the two runs show what the sync costs the capture (no
 // overrun and no CPU, as it must).
 //
-//   bench_pages_load [--smoke] [seconds=90] [rounds=3] [sync|nosync]   (PULSE_SERVER: a server
-//   with a default source; --smoke: one round of 3 s, its figures meaning nothing)
+// `one-cpu` runs the station and both pipelines on one processor (the one this program starts
+// on; the pipelines inherit it). On a virtual machine a wake-up of a thread on the other processor
+// goes through the hypervisor and can cost a hundred times what it costs on bare metal, and whether
+// the station's threads land on one processor or two changes its figure from one run to the next;
+// on one processor all three are measured by the work they do.
+//
+//   bench_pages_load [--smoke] [seconds=90] [rounds=3] [sync|nosync] [any-cpu|one-cpu]
+//   (PULSE_SERVER: a server with a default source; --smoke: one round of 3 s, its figures meaning
+//   nothing)
 #include "audio/AudioCapture.h"
 #include "audio/AudioMP3.h"
 #include "bench/PagesBenchSupport.h"
@@ -23,6 +33,7 @@
 #include "platform/DiskSync.h"
 #include "testsupport/TemporaryFolder.h"
 
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -36,7 +47,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <vector>
 
 using namespace station;
@@ -68,9 +78,17 @@ long VoluntarySwitches(const std::string& task) {
     return 0;
 }
 
+// The time on a CPU from the scheduler's own count in nanoseconds: the tick counts of
+// /proc/.../stat (10 ms each) are too coarse for threads that run a few milliseconds a second.
+double CpuSecondsOf(const std::string& task) {
+    std::ifstream schedstat("/proc/self/task/" + task + "/schedstat");
+    double nanoseconds = 0;
+    schedstat >> nanoseconds;
+    return nanoseconds / 1e9;
+}
+
 ThreadTimes ReadThreadTimes() {
     ThreadTimes times;
-    const double tick = double(::sysconf(_SC_CLK_TCK));
     DIR* tasks = ::opendir("/proc/self/task");
     if (!tasks)
         return times;
@@ -78,22 +96,10 @@ ThreadTimes ReadThreadTimes() {
         const int tid = std::atoi(entry->d_name);
         if (tid <= 0)
             continue;
-        std::ifstream stat("/proc/self/task/" + std::string(entry->d_name) + "/stat");
-        std::string line;
-        std::getline(stat, line);
-        const auto open = line.find('('), close = line.rfind(')');
-        if (open == std::string::npos || close == std::string::npos)
-            continue;
-        std::istringstream rest(line.substr(close + 2));
-        std::string field;
-        std::vector<std::string> fields;
-        while (rest >> field)
-            fields.push_back(field);
-        if (fields.size() < 13)
-            continue;
-        times.threads[tid] = {line.substr(open + 1, close - open - 1),
-                              (std::stod(fields[11]) + std::stod(fields[12])) / tick,
-                              VoluntarySwitches(entry->d_name)};
+        std::ifstream comm("/proc/self/task/" + std::string(entry->d_name) + "/comm");
+        std::string name;
+        std::getline(comm, name);
+        times.threads[tid] = {name, CpuSecondsOf(entry->d_name), VoluntarySwitches(entry->d_name)};
     }
     ::closedir(tasks);
     return times;
@@ -196,6 +202,26 @@ double RunPipeline(const std::string& command, const std::string& file, double l
     return 100.0 * (ChildrenCpuSeconds() - cpuStart) / wall;
 }
 
+// A recording's threads summed by name (the process's first thread as "GUI"), so that rounds can
+// be set side by side: a thread whose share grows round after round shows here.
+void PrintThreadsByName(const StationRun& run) {
+    std::map<std::string, std::pair<double, long>> byName;
+    const int self = ::getpid();
+    for (const auto& [tid, entry] : run.after.threads) {
+        const auto found = run.before.threads.find(tid);
+        const bool known = found != run.before.threads.end();
+        auto& sum = byName[tid == self ? "GUI" : entry.name];
+        sum.first += entry.seconds - (known ? found->second.seconds : 0.0);
+        sum.second += entry.wakeUps - (known ? found->second.wakeUps : 0);
+    }
+    std::printf("  station's threads:");
+    for (const auto& [name, sum] : byName)
+        if (sum.first > 0 || sum.second > 0)
+            std::printf(" %s %.2f %% (%.1f/s)", name.c_str(), 100.0 * sum.first / run.seconds,
+                        double(sum.second) / run.seconds);
+    std::printf("\n");
+}
+
 void PrintThreads(const StationRun& run) {
     std::printf("threads of the station's last recording (CPU seconds and wake-ups per second "
                 "over %.0f s):\n",
@@ -220,6 +246,17 @@ int main(int argc, char** argv) {
     const double seconds = arguments.smoke ? 3.0 : std::atof(arguments.Or(0, "90").c_str());
     const int pairs = arguments.smoke ? 1 : std::max(1, std::atoi(arguments.Or(1, "3").c_str()));
     const bool periodicSync = arguments.Or(2, "sync") != "nosync";
+    const bool oneCpu = arguments.Or(3, "any-cpu") == "one-cpu";
+    // Before any thread starts: the threads and the pipelines' processes inherit it.
+    if (oneCpu) {
+        cpu_set_t here;
+        CPU_ZERO(&here);
+        CPU_SET(::sched_getcpu(), &here);
+        if (::sched_setaffinity(0, sizeof here, &here) != 0) {
+            std::perror("sched_setaffinity");
+            return 1;
+        }
+    }
     if (std::system("command -v parecord >/dev/null && command -v lame >/dev/null") != 0) {
         std::fprintf(stderr, "parecord and lame are needed for the pipeline to compare with\n");
         return 1;
@@ -236,8 +273,8 @@ int main(int argc, char** argv) {
                 "CRC, no bit reservoir\n"
                 "       and: gst-launch-1.0 pulsesrc ! audioconvert ! level ! lamemp3enc ! "
                 "filesink, 44100 Hz 16 bit mono, CBR 128 kbit/s\n"
-                "%d rounds of %.0f s each\n",
-                pairs, seconds);
+                "%d rounds of %.0f s each, %s\n",
+                pairs, seconds, oneCpu ? "all on one processor" : "on any processor");
     const testsupport::TemporaryFolder folder("bench-pipeline");
     const std::string work = folder.Path();
     pagesbench::Station station(
@@ -290,6 +327,7 @@ int main(int argc, char** argv) {
                     "%.2f / %.2f, overruns %u\n",
                     round + 1, stationShare, pipelineShare, gstShare, stationShare / pipelineShare,
                     stationShare / gstShare, last.overruns);
+        PrintThreadsByName(last);
         stationShares.push_back(stationShare);
         pipelineShares.push_back(pipelineShare);
         gstShares.push_back(gstShare);

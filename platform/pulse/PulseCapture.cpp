@@ -154,8 +154,11 @@ private:
         ReleaseLocked();
         // Under pacerLock_, so a waiting reader has either seen these bytes or waits for this.
         if (ring_.Unread() >= wanted_.load(std::memory_order_acquire)) {
-            std::lock_guard wake(waitLock_);
-            arrivals_.fetch_add(1, std::memory_order_acq_rel);
+            {
+                std::lock_guard wake(waitLock_);
+                arrivals_.fetch_add(1, std::memory_order_acq_rel);
+            }
+            // Outside waitLock_, so that the reader does not wake only to wait for it.
             arrived_.notify_one();
         }
     }
