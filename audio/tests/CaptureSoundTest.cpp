@@ -28,17 +28,22 @@ using audio::TDSAudioIn;
 using audio::test::PumpFor;
 using audio::test::PumpUntil;
 
-void UseExamSettings(TDSAudioIn& source) {
+// The capture as the recorder sets it up: a ring of 20 s, read every 50 ms. A ring of one look or
+// two would count an overrun whenever the machine wakes the reader late, which a virtual machine's
+// timers do by 50-100 ms now and then.
+void UseRecorderRing(TDSAudioIn& source) {
     source.SetInBitsPerSample(16);
     source.SetInChannels(1);
     source.SetInSampleRate(44100);
-    source.SetLatency(100);
+    source.SetLatency(0);
+    source.SetFramesInBuffer(20 * 44100);
+    source.SetPollingInterval(50);
 }
 
 TEST(CaptureSound, CapturesTheSineInRealTime) {
     REQUIRE_TEST_SOUND_SERVER();
     auto source = audio::MakeComponent<TDSAudioIn>();
-    UseExamSettings(*source);
+    UseRecorderRing(*source);
     auto output = audio::MakeComponent<audio::test::NullOutput>();
     output->keepSamples = true;
     output->SetInput(source.get());
@@ -81,10 +86,8 @@ TEST(CaptureSound, AReaderHeldUpLongerThanARingOverruns) {
     audio::AcquireEventThread();
     {
         TDSAudioIn source;
-        UseExamSettings(source);
-        source.SetLatency(0);
+        UseRecorderRing(source);
         source.SetFramesInBuffer(8820);
-        source.SetPollingInterval(50);
         int delivered = 0;
         source.OnOverrun = [&](audio::TComponent*) { ++delivered; };
         source.Open();
@@ -111,7 +114,7 @@ TEST(CaptureSound, AReaderHeldUpLongerThanARingOverruns) {
 TEST(CaptureSound, EchoPlaysOnTheDefaultOutputWhileCapturing) {
     REQUIRE_TEST_SOUND_SERVER();
     TDSAudioIn source;
-    UseExamSettings(source);
+    UseRecorderRing(source);
     source.SetEchoRecording(true);
     source.Open();
     EXPECT_TRUE(source.EchoRecording());
@@ -144,7 +147,7 @@ double ExpectedSineValue() {
 TEST(CaptureSound, GainIndicatorReportsEveryIntervalOnTheGuiThread) {
     REQUIRE_TEST_SOUND_SERVER();
     auto source = audio::MakeComponent<TDSAudioIn>();
-    UseExamSettings(*source);
+    UseRecorderRing(*source);
     auto indicator = audio::MakeComponent<audio::TGainIndicator>();
     indicator->SetInput(source.get());
     auto output = audio::MakeComponent<audio::test::NullOutput>();
@@ -185,16 +188,6 @@ TEST(CaptureSound, UnreachableServerMeansNoDevices) {
     } catch (const audio::EAudioException& e) {
         EXPECT_STREQ(e.what(), "Invalid device number");
     }
-}
-
-// The capture as the recorder sets it up: a ring of 20 s, read every 50 ms.
-void UseRecorderRing(TDSAudioIn& source) {
-    source.SetInBitsPerSample(16);
-    source.SetInChannels(1);
-    source.SetInSampleRate(44100);
-    source.SetLatency(0);
-    source.SetFramesInBuffer(20 * 44100);
-    source.SetPollingInterval(50);
 }
 
 // The noise feed's number in the source's device list, or -1.

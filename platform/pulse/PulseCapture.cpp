@@ -99,9 +99,14 @@ public:
                 std::lock_guard guard(pacerLock_);
                 ReleaseLocked();
                 const std::uint64_t unread = ring_.Unread();
-                if (unread >= bytes || now >= deadline ||
-                    !running_.load(std::memory_order_acquire) || stream_->DeviceLost() ||
-                    stream_->Broken())
+                const bool done = unread >= bytes || now >= deadline ||
+                                  !running_.load(std::memory_order_acquire) ||
+                                  stream_->DeviceLost() || stream_->Broken();
+                // With nothing held the wait has no clock to the sound; the next delivery must
+                // wake it even when it brings less than a look, or the sound it brought stays
+                // held until the limit and then reaches the ring at once.
+                untimedWait_ = !done && pacer_.Held() == 0;
+                if (done)
                     break;
                 if (pacer_.Held() > 0)
                     until =
@@ -153,7 +158,9 @@ private:
         }
         ReleaseLocked();
         // Under pacerLock_, so a waiting reader has either seen these bytes or waits for this.
-        if (ring_.Unread() >= wanted_.load(std::memory_order_acquire)) {
+        if (ring_.Unread() >= wanted_.load(std::memory_order_acquire) ||
+            (untimedWait_ && pacer_.Held() > 0)) {
+            untimedWait_ = false;
             {
                 std::lock_guard wake(waitLock_);
                 arrivals_.fetch_add(1, std::memory_order_acq_rel);
@@ -195,6 +202,7 @@ private:
     std::atomic<bool> running_{false};
     std::atomic<std::uint64_t> lost_{0};
     std::function<void()> lossHandler_; // under pacerLock_
+    bool untimedWait_ = false;          // under pacerLock_: a reader waits with no clock to sound
     double bytesPerSecond_;
     // A reader waiting in WaitForCaptured for this many unread bytes, and the deliveries that
     // brought them; waitLock_ is taken after pacerLock_, never before it.

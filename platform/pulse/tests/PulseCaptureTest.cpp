@@ -113,7 +113,8 @@ TEST(PulseCapture, DefaultDeviceDeliversTheSineInRealTime) {
 
 // A reader waits for sound instead of polling: each wait ends as soon as a look's worth has
 // arrived (by the server's delivery, or by the clock for what it delivered early), long before its
-// limit, and a stopped capture sends it back at once.
+// limit, and a stopped capture sends it back at once. The looks span three seconds, so that a wait
+// meets the sine source's delivery of its next two seconds after the last were all handed on.
 TEST(PulseCapture, AReaderWaitingForSoundWakesWhenItHasArrived) {
     REQUIRE_TEST_SOUND_SERVER();
     constexpr std::uint32_t ring = 44100, look = 4410; // half a second; 50 ms
@@ -125,8 +126,9 @@ TEST(PulseCapture, AReaderWaitingForSoundWakesWhenItHasArrived) {
     ASSERT_TRUE(buffer->WaitForCaptured(look, 5s)); // the stream settles
     std::uint32_t readOffset = 0;
     std::uint32_t position = 0;
+    constexpr int looks = 60;
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < looks; ++i) {
         // What waits is taken, as a reader does, so that each wait starts from an empty ring.
         ASSERT_EQ(buffer->GetCurrentPosition(nullptr, &position), DS_OK);
         const std::uint32_t waiting = (position + ring - readOffset) % ring;
@@ -136,15 +138,18 @@ TEST(PulseCapture, AReaderWaitingForSoundWakesWhenItHasArrived) {
             ASSERT_EQ(buffer->Unlock(region), DS_OK);
             readOffset = position;
         }
+        const auto waitStart = std::chrono::steady_clock::now();
         buffer->WaitForCaptured(look, 5s);
+        const auto waited = std::chrono::steady_clock::now() - waitStart;
+        EXPECT_LT(waited, 500ms) << "look " << i << " waited for a later delivery";
         ASSERT_EQ(buffer->GetCurrentPosition(nullptr, &position), DS_OK);
         EXPECT_GE((position + ring - readOffset) % ring, look) << "look " << i;
     }
-    // Twenty looks of 50 ms take about a second of sound, not twenty limits.
+    // Looks of 50 ms take their time of sound, not their limits.
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_GT(seconds, 0.8);
-    EXPECT_LT(seconds, 2.0);
+    EXPECT_GT(seconds, 0.8 * looks * 0.05);
+    EXPECT_LT(seconds, 2.0 * looks * 0.05);
 
     ASSERT_EQ(buffer->Stop(), DS_OK);
     const auto stopped = std::chrono::steady_clock::now();
