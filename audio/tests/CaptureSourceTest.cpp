@@ -104,6 +104,10 @@ TEST(CaptureSource, RecTimeDeliversExactlyItsBytesThenTheEnd) {
     FakeSoundSystem system;
     TDSAudioIn source(system);
     UseExamFormat(source);
+    // A ring of a second, as the count is the point here: the default 100 ms ring overruns when
+    // the thread checker's pace and a late wake-up of the machine hold the reader up that long.
+    source.SetLatency(0);
+    source.SetFramesInBuffer(44100);
     source.SetRecTime(3);
     EXPECT_EQ(source.SamplesToRead(), 3 * 44100);
     source.Open();
