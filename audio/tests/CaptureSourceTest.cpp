@@ -387,6 +387,10 @@ TEST(CaptureSource, AKeptCaptureGoesOnWithTheNextFrameInTheNextPass) {
     FakeSoundSystem system;
     TDSAudioIn source(system);
     UseExamFormat(source);
+    // A ring of a second: the pause between passes must stay within it even when the machine
+    // wakes the test late.
+    source.SetLatency(0);
+    source.SetFramesInBuffer(44100);
     source.SetKeepCapture(true);
     source.Open();
     const std::vector<std::int16_t> first = ReadFrames(source, 3000);
@@ -403,7 +407,7 @@ TEST(CaptureSource, AKeptCaptureGoesOnWithTheNextFrameInTheNextPass) {
     EXPECT_EQ(source.LostFrames(), 0);
     source.Close();
 
-    std::this_thread::sleep_for(250ms); // more than the 100 ms ring
+    std::this_thread::sleep_for(1500ms); // more than the ring
     source.Open();
     const std::int16_t resumed = ReadFrames(source, 10)[0];
     EXPECT_NE(resumed, FakeSample(first.size() + second.size())); // no join across the gap

@@ -96,8 +96,13 @@ TEST(PulseCapture, DefaultDeviceDeliversTheSineInRealTime) {
     ASSERT_EQ(buffer->Start(true), DS_OK);
     std::uint32_t readOffset = 0;
     CaptureFor(*buffer, 200ms, readOffset); // the stream settles
+    // The rate over the time between the looks that bound it: a late wake-up of the last look
+    // lengthens the window, and its sound with it.
+    const auto start = std::chrono::steady_clock::now();
     const auto samples = CaptureFor(*buffer, 1000ms, readOffset);
-    EXPECT_NEAR(double(samples.size()), 44100.0, 44100 * 0.05);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_NEAR(double(samples.size()) / seconds, 44100.0, 44100 * 0.05);
     // Both test servers (PulseAudio's sine module, PipeWire's fed null sink) play a sine at half
     // the full amplitude.
     EXPECT_NEAR(pulse_test::Rms(samples.data(), samples.size()), 16384 / std::sqrt(2.0), 800);
