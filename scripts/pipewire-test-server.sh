@@ -84,6 +84,12 @@ start)
         >"$dir/dbus.pid" 2>"$dir/dbus.log"
     launch pipewire pipewire
     wait_for "pipewire" test -S "$dir/pipewire-0"
+    # Every node runs on the largest graph cycle (8192 samples, 170 ms at 48 kHz). On the small
+    # virtual machines the tests run on, a server thread now and then wakes 50-110 ms late; on a
+    # desktop's usual cycle of at most 2048 samples (43 ms) that makes the cycle miss its deadline,
+    # and the feed's sound is replaced by a cycle of silence in what every client records. The tests
+    # check the station for such holes, so the sine they record must have none of its own.
+    wait_for "pipewire's settings" timeout 5 "${isolated[@]}" pw-metadata -n settings 0 clock.force-quantum 8192
     launch wireplumber wireplumber
     launch pipewire-pulse pipewire-pulse
     wait_for "pipewire-pulse" pactl_here info

@@ -158,11 +158,11 @@ TEST(CaptureSource, ServesTheWindowInPiecesWithoutWaiting) {
     std::uint32_t bytes = 100;
     source.ReadBlock(block, bytes); // waits one polling interval, then takes about 50 ms
     ASSERT_EQ(bytes, 100u);
-    const auto before = std::chrono::steady_clock::now();
+    const int looks = system.state.positionLooks;
     bytes = 100;
     source.ReadBlock(block, bytes);
     EXPECT_EQ(bytes, 100u);
-    EXPECT_LT(std::chrono::steady_clock::now() - before, 20ms);
+    EXPECT_EQ(system.state.positionLooks, looks); // served from the window, the device not asked
     EXPECT_EQ(static_cast<const std::int16_t*>(block)[0], FakeSample(50));
     bytes = 1 << 20; // more than the window holds: its rest only
     source.ReadBlock(block, bytes);
@@ -182,21 +182,25 @@ TEST(CaptureSource, RecognisesAnOverrunAndKeepsTheRingInOrder) {
         sender = s;
         ++delivered;
     };
+    // A ring of a second: reading on time must lose nothing even when the thread checker's pace
+    // and a late wake-up of the machine hold the reader up for more than the default ring's half.
+    source.SetLatency(0);
+    source.SetFramesInBuffer(44100);
     audio::AcquireEventThread();
     source.Open();
     const void* block = nullptr;
-    // Reading on time for half a second loses nothing.
-    for (int i = 0; i < 20; ++i) {
+    // Reading on time for half a second (a look every polling interval of 100 ms) loses nothing.
+    for (int i = 0; i < 5; ++i) {
         std::uint32_t bytes = 1 << 20;
         source.ReadBlock(block, bytes);
     }
     EXPECT_EQ(source.OverrunCount(), 0u);
 
-    std::this_thread::sleep_for(350ms); // more than three rings
+    std::this_thread::sleep_for(3500ms); // more than three rings
     std::uint32_t bytes = 1 << 20;
     source.ReadBlock(block, bytes);
     EXPECT_EQ(source.OverrunCount(), 1u);
-    ASSERT_EQ(bytes, 8820u);
+    ASSERT_EQ(bytes, 88200u);
     // The ring comes oldest first: consecutive samples all the way.
     const auto* samples = static_cast<const std::int16_t*>(block);
     for (std::uint32_t i = 1; i < bytes / 2; ++i)
@@ -208,9 +212,9 @@ TEST(CaptureSource, RecognisesAnOverrunAndKeepsTheRingInOrder) {
     EXPECT_EQ(static_cast<const std::int16_t*>(block)[0], FakeSample(std::uint64_t(last) + 1));
     EXPECT_EQ(source.OverrunCount(), 1u);
     // A device that cannot count its losses is judged by the clock: the whole rings that went by.
-    EXPECT_EQ(source.LostFrames() % 4410, 0);
-    EXPECT_GE(source.LostFrames(), 3 * 4410);
-    EXPECT_LE(source.LostFrames(), 4 * 4410);
+    EXPECT_EQ(source.LostFrames() % 44100, 0);
+    EXPECT_GE(source.LostFrames(), 3 * 44100);
+    EXPECT_LE(source.LostFrames(), 4 * 44100);
     source.Close();
     const std::int64_t lost = source.LostFrames();
     EXPECT_GT(lost, 0); // the last pass's, after its close
@@ -228,8 +232,10 @@ TEST(CaptureSource, AStreamThatStartsLateIsNoOverrun) {
     TDSAudioIn source(system);
     UseExamFormat(source);
     source.Open();
+    // A ring's worth after the first sound shows where it begins; reading longer on the 100 ms ring
+    // would only test whether the machine wakes the reader on time.
     std::vector<std::int16_t> captured;
-    while (captured.size() < 22050) {
+    while (captured.size() < 4410) {
         const void* block = nullptr;
         std::uint32_t bytes = 1 << 20;
         source.ReadBlock(block, bytes);

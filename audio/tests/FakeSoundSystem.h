@@ -30,6 +30,7 @@ struct FakeSoundState {
     std::chrono::milliseconds startDelay{0};
     std::uint32_t lastRingBytes = 0;
     std::atomic<int> liveObjects{0};
+    std::atomic<int> positionLooks{0}; // how often a reader asked the device where it is
 };
 
 class FakeCaptureBuffer final : public platform::CaptureBuffer {
@@ -51,6 +52,7 @@ public:
         return platform::DS_OK;
     }
     platform::SoundResult GetCurrentPosition(std::uint32_t* capture, std::uint32_t* read) override {
+        ++state_.positionLooks;
         if (platform::Failed(state_.positionResult))
             return state_.positionResult;
         const auto position = static_cast<std::uint32_t>(Captured() % ring_);

@@ -30,7 +30,10 @@ std::vector<ListedDevice> ListDevices(SoundResult* result = nullptr) {
 }
 
 const WaveFormat CaptureFormat = PcmFormat(16, 1, 44100);
-constexpr std::uint32_t Ring = 8820;
+// Four seconds, a long ring as the recorder's is: the capture's pacer lets sound delivered late
+// catch up by an eighth of its ring, and a test server that delivers in long cycles (the PipeWire
+// test server's are 170 ms) and wakes late now and then needs more than a short ring's 12 ms.
+constexpr std::uint32_t Ring = 4 * 2 * 44100;
 
 TEST(PulseCapture, ListsTheDefaultFirstThenEachRealSourceButNoMonitor) {
     REQUIRE_TEST_SOUND_SERVER();
@@ -95,11 +98,11 @@ TEST(PulseCapture, DefaultDeviceDeliversTheSineInRealTime) {
     EXPECT_EQ(position, 0u);
     ASSERT_EQ(buffer->Start(true), DS_OK);
     std::uint32_t readOffset = 0;
-    CaptureFor(*buffer, 200ms, readOffset); // the stream settles
+    CaptureFor(*buffer, 500ms, readOffset); // the stream settles
     // The rate over the time between the looks that bound it: a late wake-up of the last look
     // lengthens the window, and its sound with it.
     const auto start = std::chrono::steady_clock::now();
-    const auto samples = CaptureFor(*buffer, 1000ms, readOffset);
+    const auto samples = CaptureFor(*buffer, 2000ms, readOffset);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_NEAR(double(samples.size()) / seconds, 44100.0, 44100 * 0.05);
